@@ -2,7 +2,10 @@
 // skipped and the comments it kept, must read to the same hive and the same kept lines,
 // and write the same text again) and the settings load from a hive file of that text
 // (every field must come out usable, a save followed by a load must give the same settings
-// again, and a save never lowers the password requirement).
+// again, and a save never lowers the password requirement). Its first three bytes also
+// pick one change of a file the program wrote with a password on (a byte replaced by a
+// NUL, "#", "x" or a line end, or deleted, or the file cut there), which must still read
+// as "required, and a password is set".
 #include <stdlib.h>
 
 #include <cmath>
@@ -10,12 +13,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 #include "os/hive_format.h"
+#include "os/password_store.h"
+#include "os/registry.h"
 #include "settings/settings.h"
 
 namespace {
@@ -47,7 +53,8 @@ void CheckParserRoundTrip(std::string_view text) {
     Check(KeptLines(again.damage) == KeptLines(read.damage) &&
               again.damage.keys == read.damage.keys &&
               again.damage.unplaced == read.damage.unplaced &&
-              again.damage.cut_short == read.damage.cut_short,
+              again.damage.cut_short == read.damage.cut_short &&
+              again.damage.cut_line == read.damage.cut_line,
           "skipped lines and comments are carried forward");
     Check(os::hive::SerializeHive(again.hive, &again.damage) == written, "writing is stable");
     Check(os::hive::ParseHive(text).has_value() == read.damage.empty(),
@@ -78,6 +85,35 @@ bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
            a.ThunderWav == b.ThunderWav;
 }
 
+// A file as the program writes it with a password on: the password dialog, then the
+// settings dialog's OK.
+std::string g_written;
+
+void WriteFile(std::string_view text) {
+    std::ofstream(g_dir + "/hive.txt", std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void CheckOneChangeKeepsThePassword(std::string_view input) {
+    if (input.size() < 3) return;
+    std::string text = g_written;
+    const std::size_t at =
+        (static_cast<unsigned char>(input[0]) << 8 | static_cast<unsigned char>(input[1])) %
+        text.size();
+    switch (static_cast<unsigned char>(input[2]) % 6) {
+        case 0: text[at] = '\0'; break;
+        case 1: text[at] = '#'; break;
+        case 2: text[at] = 'x'; break;
+        case 3: text[at] = '\n'; break;
+        case 4: text.erase(at, 1); break;
+        default: text.resize(at == 0 ? 1 : at); break;
+    }
+    WriteFile(text);
+    LoadSettings();
+    Check(PwdProtected != 0 && os::PasswordRequired() && os::HasSaverPassword(),
+          "one change of a written file keeps the password on");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -91,15 +127,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::error_code ec;
         std::filesystem::remove_all(g_dir, ec);
     });
+    {
+        os::RegistryBatch batch;
+        if (!os::SetPasswordRequired(true) || !os::SetSaverPassword("open sesame") ||
+            batch.Commit() != os::ERROR_SUCCESS)
+            std::abort();
+    }
+    SetDefaults();
+    if (!SaveSettings()) std::abort();
+    std::ifstream in(g_dir + "/hive.txt", std::ios::binary);
+    g_written.assign(std::istreambuf_iterator<char>(in), {});
+    if (g_written.find("ScreenSavePasswordHash") == std::string::npos) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckParserRoundTrip(text);
+    CheckOneChangeKeepsThePassword(text);
 
-    std::ofstream(g_dir + "/hive.txt", std::ios::binary | std::ios::trunc)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    WriteFile(text);
     LoadSettings();
     CheckSettingsUsable();
 

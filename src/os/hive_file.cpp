@@ -14,6 +14,8 @@
 #include <set>
 #include <thread>
 
+#include "os/password_pair.h"
+
 namespace os::hive {
 namespace {
 
@@ -144,11 +146,21 @@ LoadedHive ReadHiveFile(const std::string& path) {
     ReadResult read = ReadHive(text);
     loaded.hive = std::move(read.hive);
     loaded.damage = std::move(read.damage);
-    if (!loaded.damage.empty())
+    if (loaded.damage.skipped() != 0)
         ReportOnce(path, "damaged",
                    "skipped " + std::to_string(loaded.damage.skipped()) +
                        " line(s) of the settings file " + path +
                        " that cannot be read; they are kept in the file");
+    loaded.password_damaged = PasswordValuesDamaged(loaded.hive);
+    if (loaded.password_damaged)
+        ReportOnce(path, "password",
+                   "the password values in the settings file " + path +
+                       " are damaged: the password counts as required and none matches "
+                       "until the file is mended");
+    if (loaded.damage.cut_short)
+        ReportOnce(path, "cut short",
+                   "the settings file " + path +
+                       " was cut short: whatever it may have lost counts as unknown");
     return loaded;
 }
 

@@ -15,6 +15,9 @@ struct LoadedHive {
     // permission, larger than kMaxHiveBytes): nothing it holds is known, and it is never
     // replaced.
     bool readable = true;
+    // The password's values do not stand as the password dialog writes them
+    // (PasswordValuesDamaged): both read as unknown.
+    bool password_damaged = false;
 };
 
 // Reads the hive at path. A missing file (or an empty path) is an empty hive. Never

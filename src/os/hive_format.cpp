@@ -21,7 +21,13 @@
 // kept: the lines after a key line that cannot be read belong to no known key and are
 // skipped with it, and a last line without a line end that cannot be read means the text
 // was cut short. Comments are kept too, under the key they stand in, except the writer's
-// own first line (kHeader) under the root, which every write puts back.
+// own header line (kHeader, or kOldHeader of earlier writers) under the root and its end
+// line (kEndLine) anywhere, which every write puts back.
+//
+// The writer's text starts with kHeader and ends with kEndLine, so a cut at any byte
+// shows: a text whose first line is kHeader (or that is a part of it alone) and that holds
+// no kEndLine was cut short. A text without kHeader (one a person wrote, or an earlier
+// writer's) needs no end line; only its last line tells whether it was cut.
 //
 // What the writer never writes is damage, so that one damaged byte reads as damage rather
 // than as another valid text: a line with a raw control byte (other than a tab) or a byte
@@ -51,8 +57,20 @@ int HexValue(char c) {
 // Blanks around a hive line and around its "=".
 constexpr std::string_view kLineBlanks = " \t";
 
-// The first line of every text the writer makes.
-constexpr std::string_view kHeader = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)";
+// The first and the last line of every text the writer makes, and the first line earlier
+// writers made (they wrote no end line).
+constexpr std::string_view kHeader =
+    "# Tavro Screen Saver user registry (HKEY_CURRENT_USER), whole up to its end line";
+constexpr std::string_view kEndLine = "# end of the registry";
+constexpr std::string_view kOldHeader = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)";
+
+// Whether a text (without a byte-order mark) is the writer's: its first line is kHeader,
+// or the text is a part of that line cut off before its line end.
+bool StartsAsWritten(std::string_view text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return !text.empty() && kHeader.starts_with(text);
+    return text.substr(0, end) == kHeader;
+}
 
 // Escapes "%", control bytes, bytes from 0x7F up and the bytes of also.
 void AppendEscaped(std::string& out, std::string_view bytes, std::string_view also) {
@@ -261,6 +279,8 @@ ReadResult ReadLines(std::string_view text, std::string* first_error) {
         damage.lines.push_back(SkippedLine{current, placed, std::string(line)});
     };
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const bool needs_end_line = StartsAsWritten(text);
+    bool ended = false;  // kEndLine was read
 
     std::string current;  // folded path of the key that takes the value lines
     bool placed = true;   // false after a key line that could not be read
@@ -276,7 +296,10 @@ ReadResult ReadLines(std::string_view text, std::string* first_error) {
 
         const bool raw = HasRawByte(line);
         if (line.front() == '#' && !raw && line.back() != ']') {
-            if (!(placed && current.empty() && line == kHeader))
+            const bool header =
+                placed && current.empty() && (line == kHeader || line == kOldHeader);
+            ended = ended || line == kEndLine;
+            if (!header && line != kEndLine)
                 damage.lines.push_back(SkippedLine{current, placed, std::string(line), true});
             continue;
         }
@@ -329,11 +352,17 @@ ReadResult ReadLines(std::string_view text, std::string* first_error) {
         SkippedLine& last = damage.lines.back();
         if (last_unended) {
             // Cut short: whatever followed is lost, so any key may miss values.
-            damage.cut_short = damage.unplaced = true;
+            damage.cut_short = damage.unplaced = damage.cut_line = true;
             last.placed = false;
         } else if (last.placed) {
             damage.keys.insert(last.key);
         }
+    }
+    // The writer's text without its end line lost its tail: any key may miss values.
+    if (needs_end_line && !ended) {
+        damage.cut_short = damage.unplaced = true;
+        if (first_error && first_error->empty())
+            *first_error = "line " + std::to_string(line_no) + ": the end line is missing";
     }
     return out;
 }
@@ -401,7 +430,13 @@ std::string SerializeHive(const Hive& hive, const Damage* damage) {
         out += kept_lines(true, folded);
     }
     out += kept_lines(false, {});
-    if (damage && damage->cut_short && !out.empty() && out.back() == '\n') out.pop_back();
+    // A text that was cut short is written so that it reads as cut short again: without
+    // the end line, and its cut line last without a line end.
+    if (damage && damage->cut_short) {
+        if (damage->cut_line) out.pop_back();
+    } else {
+        out += std::string(kEndLine) + '\n';
+    }
     return out;
 }
 

@@ -76,14 +76,17 @@ struct SkippedLine {
 struct Damage {
     std::vector<SkippedLine> lines;  // in the order of the text
     std::set<std::string> keys;  // folded paths of keys with a skipped value line
-    // A key line could not be read, or the text ends in a line cut short: values of any
-    // key may be missing.
+    // A key line could not be read, or the text was cut short: values of any key may be
+    // missing.
     bool unplaced = false;
-    bool cut_short = false;  // the last line had no line end and could not be read
+    // The text was cut short: its last line had no line end and could not be read (then
+    // cut_line), or it is the writer's text without the writer's end line.
+    bool cut_short = false;
+    bool cut_line = false;  // the last kept line is that line cut off
 
     // The lines that could not be read (comments do not count).
     std::size_t skipped() const;
-    bool empty() const { return skipped() == 0; }
+    bool empty() const { return skipped() == 0 && !cut_short; }
     // Whether something missing may stand among the skipped lines: the key of a folded
     // path itself (key_missing), or a value of that key.
     bool MayHide(std::string_view folded_key, bool key_missing) const;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "os/password_pair.h"
 #include "os/registry.h"
 
 namespace os {
@@ -133,15 +134,7 @@ bool PasswordRequired() {
     std::vector<BYTE> data;
     const Lookup found = ReadDesktopValue(kUsePasswordValue, &type, &data);
     if (found != Lookup::Found) return found == Lookup::Unknown;  // when in doubt, ask
-    if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        std::string text(data.begin(), data.end());
-        return std::atol(text.c_str()) != 0;
-    }
-    // Any other type is a little-endian number of up to 32 bits.
-    DWORD value = 0;
-    for (std::size_t i = 0; i < data.size() && i < 4; ++i)
-        value |= static_cast<DWORD>(data[i]) << (8 * i);
-    return value != 0;
+    return RequirementFromData(type, data);
 }
 
 void WipeSecret(std::string& secret) {

@@ -12,6 +12,7 @@
 
 #include "os/hive_file.h"
 #include "os/hive_format.h"
+#include "os/password_pair.h"
 
 namespace os {
 namespace {
@@ -148,6 +149,7 @@ LONG ChangeHive(const std::function<bool(hive::Hive&)>& change, HiveView* result
         if (batch) batch->changed = true;
         else if (!hive::WriteHiveFile(file, changed, &loaded->damage)) return ERROR_ACCESS_DENIED;
         loaded->hive = std::move(changed);
+        loaded->password_damaged = PasswordValuesDamaged(loaded->hive);
         if (!batch) NoteWritten(file, *loaded);
     }
     if (result) *result = std::make_shared<const hive::LoadedHive>(*loaded);
@@ -185,9 +187,11 @@ LONG OpenOrCreate(HKEY root, const char* subkey, HKEY* out, bool create) {
         opened.view = ReadView();
         const hive::LoadedHive& loaded = *opened.view;
         if (!loaded.readable) return ERROR_BADDB;
-        if (!loaded.hive.FindKey(path))
-            return loaded.damage.MayHide(hive::FoldCase(path), true) ? ERROR_BADDB
-                                                                     : ERROR_FILE_NOT_FOUND;
+        if (!loaded.hive.FindKey(path)) {
+            const bool unknown = loaded.damage.MayHide(hive::FoldCase(path), true) ||
+                                 (loaded.password_damaged && ReadsPasswordValue(path, nullptr));
+            return unknown ? ERROR_BADDB : ERROR_FILE_NOT_FOUND;
+        }
     }
     *out = NewHandle(std::move(opened));
     return ERROR_SUCCESS;
@@ -291,6 +295,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
         if (it == State().keys.end()) return ERROR_INVALID_HANDLE;  // closed meanwhile
         view = it->second.view;
     }
+    if (view->password_damaged && ReadsPasswordValue(*path, name ? name : "")) return ERROR_BADDB;
     const hive::Hive* hive = &view->hive;
     const hive::Damage* damage = &view->damage;
     const hive::Key* k = hive->FindKey(*path);

@@ -7,10 +7,16 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "os/password_store.h"
+#include "support/registry_values.h"
 #include "support/x/on_x.h"
 
 namespace {
@@ -26,8 +32,7 @@ protected:
         if (IsSkipped()) return;
         // The saver started below uses this hive.
         tavro_test::ScopedEnv hive("TAVRO_HIVE", dir_ / "hive.txt");
-        ASSERT_TRUE(os::SetSaverPassword("kestrel"));
-        ASSERT_TRUE(os::SetPasswordRequired(true));
+        ASSERT_TRUE(tavro_test::StorePassword("kestrel"));
     }
 
     Display* d() { return x_.display(); }
@@ -187,6 +192,50 @@ TEST_F(PasswordOnX, SaverAndPromptUnmappedByAnotherProgramComeBackAtOnce) {
     const auto code = saver.Wait(3000);
     ASSERT_TRUE(code.has_value()) << "the prompt that came back took no password";
     EXPECT_EQ(*code, 0);
+}
+
+// A settings file cut short, or with one byte of the password's key or value names
+// damaged, keeps the lock: a pointer move brings the prompt, Cancel leaves the saver
+// running, and stderr names the file.
+TEST_F(PasswordOnX, ADamagedOrCutSettingsFileKeepsTheLock) {
+    const std::string path = dir_ / "hive.txt";
+    std::ifstream in(path, std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), {}};
+    const auto changed = [&](const char* from, const char* to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, strlen(from), to);
+    };
+    const std::size_t hash_end = good.find('\n', good.find("\"ScreenSavePasswordHash\""));
+    ASSERT_NE(hash_end, std::string::npos) << good;
+    const std::vector<std::pair<const char*, std::string>> copies = {
+        {"key renamed", changed("desktop]", "dxsktop]")},
+        {"hash renamed", changed("PasswordHash", "PasswordHaxh")},
+        {"cut inside the first line", good.substr(0, 20)},
+        {"cut after the hash", good.substr(0, hash_end + 1)},
+    };
+    for (const auto& [what, text] : copies) {
+        ASSERT_FALSE(text.empty()) << what;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        x_.MovePointer(x_.width() / 2, x_.height() / 2);
+        {
+            SaverProcess saver(dir_.path());
+            const Window w = StartSaver(saver);
+            ASSERT_NE(w, 0u) << what;
+            // The first move the saver sees is where the pointer stands; the next one moves.
+            x_.MovePointer(x_.width() / 2 + 1, x_.height() / 2);
+            x_.Separate(w);
+            x_.MovePointer(x_.width() / 2 + 40, x_.height() / 2 + 30);
+            ASSERT_NE(Prompt(), 0u) << what << ": a pointer move brought no prompt\n"
+                                    << saver.Stderr();
+            EXPECT_TRUE(saver.Running()) << what;
+            x_.Key("Escape");
+            ASSERT_TRUE(PromptGone(3000)) << what;
+            EXPECT_FALSE(saver.Wait(300).has_value()) << what << ": Cancel ended the saver";
+            EXPECT_NE(saver.Stderr().find(path), std::string::npos) << what << saver.Stderr();
+        }
+        ASSERT_TRUE(x_.WaitForNoWindow("Screen saver", 3000)) << what;
+    }
 }
 
 // What another program does to one of the saver's windows other than unmapping it: puts it

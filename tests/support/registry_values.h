@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "os/password_store.h"
 #include "os/registry.h"
 
 namespace tavro_test {
@@ -57,6 +58,14 @@ inline bool WriteValue(const char* key_path, const std::string& name, os::DWORD 
 
 inline bool WriteText(const char* key_path, const std::string& name, const std::string& text) {
     return WriteValue(key_path, name, os::REG_SZ, text);
+}
+
+// Stores a password as the password dialog does: its hash ("" for none) and whether the
+// saver asks for it, together in one write. False when the registry refused.
+inline bool StorePassword(const std::string& plain, bool required = true) {
+    os::RegistryBatch batch;
+    return os::SetPasswordRequired(required) && os::SetSaverPassword(plain) &&
+           batch.Commit() == os::ERROR_SUCCESS;
 }
 
 }  // namespace tavro_test

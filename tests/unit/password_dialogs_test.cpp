@@ -13,6 +13,7 @@
 #include "os/registry.h"
 #include "os/window.h"
 #include "support/headless_fixture.h"
+#include "support/registry_values.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(PasswordDialogTest, PromptIsSkippedWhenNoPasswordIsSet) {
 }
 
 TEST_F(PasswordDialogTest, RightPasswordIsAcceptedAtOnceAboveEverything) {
-    ASSERT_TRUE(os::SetSaverPassword("kestrel"));
+    ASSERT_TRUE(tavro_test::StorePassword("kestrel"));
     bool topmost = false;
     host().Schedule(10, [&] {
         os::HostWindowId id = Dialog(kPrompt);
@@ -97,7 +98,7 @@ TEST_F(PasswordDialogTest, RightPasswordIsAcceptedAtOnceAboveEverything) {
 }
 
 TEST_F(PasswordDialogTest, WrongPasswordIsRefusedAfterAPause) {
-    ASSERT_TRUE(os::SetSaverPassword("kestrel"));
+    ASSERT_TRUE(tavro_test::StorePassword("kestrel"));
     TypeAt(20, kPrompt, "Kestrel");
     std::uint64_t start = host().NowMs();
     EXPECT_EQ(platform::VerifyScreenSavePwd(0), 0);
@@ -106,7 +107,7 @@ TEST_F(PasswordDialogTest, WrongPasswordIsRefusedAfterAPause) {
 }
 
 TEST_F(PasswordDialogTest, CancelRefusesWithoutAPause) {
-    ASSERT_TRUE(os::SetSaverPassword("kestrel"));
+    ASSERT_TRUE(tavro_test::StorePassword("kestrel"));
     TypeAt(20, kPrompt, "kestrel", forms::vbKeyEscape);
     std::uint64_t start = host().NowMs();
     EXPECT_EQ(platform::VerifyScreenSavePwd(0), 0);
@@ -136,7 +137,7 @@ TEST_F(PasswordDialogTest, MismatchKeepsTheDialogOpenUntilBothAgree) {
 }
 
 TEST_F(PasswordDialogTest, WrongOldPasswordChangesNothing) {
-    ASSERT_TRUE(os::SetSaverPassword("old"));
+    ASSERT_TRUE(tavro_test::StorePassword("old"));
     FieldsAt(20, kChange, {"olD", "new", "new"});
     EscapeAt(40, kChange);
     EXPECT_EQ(platform::PwdChangePasswordA("SCRSAVE", 0, 0, 0), platform::PWD_CANCELLED);
@@ -145,7 +146,7 @@ TEST_F(PasswordDialogTest, WrongOldPasswordChangesNothing) {
 }
 
 TEST_F(PasswordDialogTest, RightOldPasswordAndEmptyNewOnesRemoveThePassword) {
-    ASSERT_TRUE(os::SetSaverPassword("old"));
+    ASSERT_TRUE(tavro_test::StorePassword("old"));
     TypeAt(20, kChange, "old");
     EXPECT_EQ(platform::PwdChangePasswordA("SCRSAVE", 0, 0, 0), platform::PWD_CHANGED);
     EXPECT_FALSE(os::HasSaverPassword());
@@ -158,7 +159,7 @@ TEST_F(PasswordDialogTest, OnlyTheScreenSaverProviderIsKnown) {
 }
 
 TEST_F(PasswordDialogTest, PasswordProtectedBoxStartsFromTheSettingAndIsWrittenOnOK) {
-    ASSERT_TRUE(os::SetPasswordRequired(true));
+    ASSERT_TRUE(tavro_test::StorePassword("", true));  // required, but no password yet
     // Alt+P clears the ticked box; OK stores the password and the cleared requirement.
     host().Schedule(20, [this] {
         os::HostWindowId id = Dialog(kChange);
@@ -186,8 +187,7 @@ TEST_F(PasswordDialogTest, PasswordProtectedBoxStartsFromTheSettingAndIsWrittenO
 }
 
 TEST_F(PasswordDialogTest, PasswordProtectedBoxIsNotWrittenOnCancelOrARefusal) {
-    ASSERT_TRUE(os::SetPasswordRequired(false));
-    ASSERT_TRUE(os::SetSaverPassword("old"));
+    ASSERT_TRUE(tavro_test::StorePassword("old", false));
     host().Schedule(20, [this] {
         os::HostWindowId id = Dialog(kChange);
         ASSERT_NE(id, 0u);

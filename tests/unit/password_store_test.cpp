@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "os/password_store.h"
 #include "os/registry.h"
+#include "settings/settings.h"
 #include "support/registry_values.h"
 #include "support/temp_hive_fixture.h"
 
@@ -39,7 +41,7 @@ TEST_F(PasswordStoreTest, WithoutAPasswordOnlyTheEmptyTextMatches) {
 }
 
 TEST_F(PasswordStoreTest, StoresASaltedHashNeverThePlainText) {
-    ASSERT_TRUE(os::SetSaverPassword("Blue Skies 42"));
+    ASSERT_TRUE(tavro_test::StorePassword("Blue Skies 42"));
     EXPECT_TRUE(os::HasSaverPassword());
     std::string hive = ReadHiveText();
     EXPECT_EQ(hive.find("Blue Skies 42"), std::string::npos);
@@ -60,7 +62,7 @@ TEST_F(PasswordStoreTest, StoresASaltedHashNeverThePlainText) {
 }
 
 TEST_F(PasswordStoreTest, OnlyTheRightPasswordMatches) {
-    ASSERT_TRUE(os::SetSaverPassword("falcon"));
+    ASSERT_TRUE(tavro_test::StorePassword("falcon"));
     EXPECT_TRUE(os::CheckSaverPassword("falcon"));
     EXPECT_FALSE(os::CheckSaverPassword("Falcon"));
     EXPECT_FALSE(os::CheckSaverPassword("falcon "));
@@ -70,7 +72,7 @@ TEST_F(PasswordStoreTest, OnlyTheRightPasswordMatches) {
 }
 
 TEST_F(PasswordStoreTest, ChangingAndRemovingThePassword) {
-    ASSERT_TRUE(os::SetSaverPassword("old one"));
+    ASSERT_TRUE(tavro_test::StorePassword("old one"));
     ASSERT_TRUE(os::SetSaverPassword("new one"));
     EXPECT_FALSE(os::CheckSaverPassword("old one"));
     EXPECT_TRUE(os::CheckSaverPassword("new one"));
@@ -83,6 +85,7 @@ TEST_F(PasswordStoreTest, ChangingAndRemovingThePassword) {
 
 TEST_F(PasswordStoreTest, AStoredValueThatIsNoHashMatchesNothing) {
     // Someone wrote the password itself into the hive by hand.
+    ASSERT_TRUE(os::SetPasswordRequired(true));
     WriteDesktopValue(os::kPasswordHashValue, os::REG_SZ, "letmein");
     EXPECT_TRUE(os::HasSaverPassword());
     EXPECT_FALSE(os::CheckSaverPassword("letmein"));
@@ -99,7 +102,7 @@ TEST_F(PasswordStoreTest, AStoredValueThatIsNoHashMatchesNothing) {
 
 TEST_F(PasswordStoreTest, PasswordRequirementFlag) {
     EXPECT_FALSE(os::PasswordRequired());
-    ASSERT_TRUE(os::SetPasswordRequired(true));
+    ASSERT_TRUE(tavro_test::StorePassword("swift", true));
     os::DWORD type = 0;
     auto value = DesktopValue(os::kUsePasswordValue, &type);
     ASSERT_TRUE(value.has_value());
@@ -182,7 +185,22 @@ TEST_F(PasswordStoreTest, DamagedHiveNeverSwitchesThePasswordOff) {
     EXPECT_TRUE(os::CheckSaverPassword("open sesame"));
     EXPECT_EQ(ReadHiveText(), good);
 
+    // The two values the dialog writes together, found apart: the desktop key renamed by a
+    // damaged byte, one value's name damaged or commented out, the hash alone, or both
+    // values also standing under another key.
+    const auto replaced = [&](const char* from, const char* to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, std::strlen(from), to);
+    };
     for (const std::string& damaged : {
+             replaced("desktop]", "dxsktop]"),
+             replaced("ScreenSavePasswordHash", "ScreenSavePasswordHsh"),
+             replaced("\"ScreenSaveUsePassword", "#ScreenSaveUsePassword"),
+             replaced("\"ScreenSaveUsePassword\"=dword:00000001\n", ""),
+             replaced("[Control Panel]\n",
+                      "[Control Panel]\n\"ScreenSaveUsePassword\"=dword:00000000\n"),
              good.substr(0, desktop + 5),  // cut short before the desktop key
              good.substr(0, desktop) + "[Control Panel\\desktop]\n\"ScreenSavePasswordHash\"=sz:\"$y$j9",
              std::string("[Control Panel\\desktop]\n\"ScreenSaveUsePassword\"=dword:1\n"
@@ -210,6 +228,94 @@ TEST_F(PasswordStoreTest, DamagedHiveNeverSwitchesThePasswordOff) {
     write("# note\n[Control Panel\\desktop]\n# note\n\"ScreenSaveUsePassword\"=dword:00000000\n");
     EXPECT_FALSE(os::PasswordRequired());
     EXPECT_FALSE(os::HasSaverPassword());
+}
+
+// The saver's own reading of a file the program wrote with a password on (the password
+// dialog, then the settings dialog's OK): no byte of it replaced by a NUL, a "#", an "x" or
+// a line end, or deleted, and no cut at any byte, reads as "no password" or "not required".
+TEST_F(PasswordStoreTest, NoOneByteChangeOrCutOfAWrittenFileSwitchesThePasswordOff) {
+    ASSERT_TRUE(tavro_test::StorePassword("open sesame"));
+    SetDefaults();
+    ASSERT_TRUE(SaveSettings());
+    const std::string good = ReadHiveText();
+    std::vector<std::pair<std::string, std::string>> copies;  // what was done, the text
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        const std::string where = " at byte " + std::to_string(at);
+        for (char with : {'\0', '#', 'x', '\n'}) {
+            if (good[at] == with) continue;
+            copies.emplace_back("replaced by " + std::to_string(int{with}) + where, good);
+            copies.back().second[at] = with;
+        }
+        copies.emplace_back("deleted" + where, good.substr(0, at) + good.substr(at + 1));
+        if (at > 0) copies.emplace_back("cut" + where, good.substr(0, at));
+    }
+    // The copies are read from memory where there is such a folder: thousands of rewrites
+    // of a file on disk take seconds.
+    const tavro_test::TempDir memory("tavro-copies", fs::is_directory("/dev/shm")
+                                                          ? fs::path("/dev/shm")
+                                                          : fs::temp_directory_path());
+    const tavro_test::ScopedEnv hive("TAVRO_HIVE", memory / "hive.txt");
+    testing::internal::CaptureStderr();
+    int failures = 0;
+    for (const auto& [what, text] : copies) {
+        std::ofstream(memory / "hive.txt", std::ios::binary | std::ios::trunc) << text;
+        LoadSettings();
+        if (PwdProtected != 0 && os::PasswordRequired() && os::HasSaverPassword()) continue;
+        ADD_FAILURE() << what << " switched the password off:\n" << text;
+        if (++failures == 5) break;
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("cut short"), std::string::npos) << told;
+    EXPECT_NE(told.find("password values in the settings file " + memory / "hive.txt"),
+              std::string::npos)
+        << told;
+    EXPECT_GT(copies.size(), 5 * good.size() - 10);
+}
+
+// What the end line and the rule of the two values leave as they were: a file an earlier
+// version wrote (no end line), with a password or none; a file a person wrote without
+// password lines, with or without a last line end, or with the requirement written off;
+// an empty file.
+TEST_F(PasswordStoreTest, EarlierHandWrittenAndEmptyFilesReadAsTheySay) {
+    ASSERT_TRUE(tavro_test::StorePassword("open sesame"));
+    SetDefaults();
+    ASSERT_TRUE(SaveSettings());
+    const std::string header =
+        "# Tavro Screen Saver user registry (HKEY_CURRENT_USER), whole up to its end line\n";
+    const std::string end = "# end of the registry\n";
+    std::string earlier = ReadHiveText();
+    ASSERT_EQ(earlier.rfind(header, 0), 0u);
+    ASSERT_EQ(earlier.substr(earlier.size() - end.size()), end);
+    earlier = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)\n" +
+              earlier.substr(header.size(), earlier.size() - header.size() - end.size());
+    const std::size_t hash = earlier.find("\"ScreenSavePasswordHash\"");
+    std::string earlier_none = earlier;
+    earlier_none.replace(hash, earlier.find('\n', hash) - hash,
+                         "\"ScreenSavePasswordHash\"=sz:\"%00\"");
+    const std::string settings = "[Software\\Kolmi Ardev\\Tavro Screen Saver]\n\"Step\"=sz:\" 4\"";
+    struct Case {
+        std::string text;
+        bool required;
+        const char* matches;  // the one text that matches
+    };
+    for (const Case& c : std::vector<Case>{
+             {earlier, true, "open sesame"},
+             {earlier_none, true, ""},  // the dialog's "no password", ticked
+             {settings, false, ""},
+             {settings + "\n", false, ""},
+             {settings + "\n[Control Panel\\desktop]\n\"ScreenSaveUsePassword\"=dword:00000000",
+              false, ""},
+             {"", false, ""},
+         }) {
+        WriteHiveText(c.text);
+        LoadSettings();
+        EXPECT_EQ(PwdProtected != 0, c.required) << c.text;
+        EXPECT_EQ(os::PasswordRequired(), c.required) << c.text;
+        EXPECT_EQ(os::HasSaverPassword(), *c.matches != 0) << c.text;
+        EXPECT_TRUE(os::CheckSaverPassword(c.matches)) << c.text;
+        EXPECT_FALSE(os::CheckSaverPassword("x")) << c.text;
+    }
+    EXPECT_EQ(Settings.Step, 2);  // the empty file is an empty store: the defaults
 }
 
 TEST(WipeSecretTest, OverwritesTheBytesItHeld) {

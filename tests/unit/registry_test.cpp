@@ -258,10 +258,14 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndKeptNeverTheWholeHive) {
 }
 
 // A hand edit's comments stay where they stood through saves; they are no damage. The
-// writer's own header line is written once, however often the file is saved.
+// writer's own header and end lines are written once, however often the file is saved, and
+// take the place of an earlier writer's header (which had no end line).
 TEST_F(RegistryTest, CommentsAreKeptUnderTheirKeyAndAreNoDamage) {
-    const std::string header = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)\n";
-    WriteHiveText(header + "# my own note\n[K]\n# about K\n\"v\"=sz:\"1\"\n[Other]\n#\n");
+    const std::string old_header = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)\n";
+    const std::string header =
+        "# Tavro Screen Saver user registry (HKEY_CURRENT_USER), whole up to its end line\n";
+    const std::string end = "# end of the registry\n";
+    WriteHiveText(old_header + "# my own note\n[K]\n# about K\n\"v\"=sz:\"1\"\n[Other]\n#\n");
     testing::internal::CaptureStderr();
     HKEY key = 0;
     DWORD size = 0;
@@ -273,7 +277,7 @@ TEST_F(RegistryTest, CommentsAreKeptUnderTheirKeyAndAreNoDamage) {
     Set("K", "w", REG_SZ, B("3"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::string saved = header + "# my own note\n[K]\n\"v\"=sz:\"1\"\n\"w\"=sz:\"3\"\n" +
-                              "# about K\n[Other]\n#\n";
+                              "# about K\n[Other]\n#\n" + end;
     EXPECT_EQ(ReadHiveText(), saved);
 
     // After a key line that cannot be read, comments go with the lines that are kept
@@ -285,7 +289,7 @@ TEST_F(RegistryTest, CommentsAreKeptUnderTheirKeyAndAreNoDamage) {
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("skipped 2 line(s)"), std::string::npos) << told;
     const std::string written = ReadHiveText();
-    EXPECT_EQ(written.substr(written.size() - unplaced.size()), unplaced);
+    EXPECT_EQ(written.substr(written.size() - unplaced.size() - end.size()), unplaced + end);
     EXPECT_NE(written.find("[Other]\n\"y\"=sz:\"4\"\n#\n"), std::string::npos) << written;
 }
 
@@ -529,6 +533,30 @@ TEST(HiveFormat, LinesEndInLfCrLfOrCrAlone) {
         const std::string written = hive::SerializeHive(read.hive, &read.damage);
         EXPECT_EQ(written.find('\r'), std::string::npos) << text;
         EXPECT_EQ(hive::ReadHive(written).hive, read.hive) << text;
+    }
+}
+
+// The writer's text ends in its own end line: cut at any byte before that line's end (a
+// part of the header line alone included) it reads as cut short, and written again it
+// still does. A text that does not start with that header (a person's, an earlier
+// writer's) needs no end line.
+TEST(HiveFormat, TheWritersTextCutAtAnyByteReadsAsCutShort) {
+    hive::Hive h;
+    hive::SetValue(h.CreateKey("Control Panel\\desktop"), "v", 4, Bytes{1, 0, 0, 0});
+    hive::SetValue(h.CreateKey("Software\\K"), "w", 1, B("x"));
+    const std::string text = hive::SerializeHive(h);
+    EXPECT_TRUE(hive::ParseHive(text));
+    EXPECT_TRUE(hive::ParseHive(text.substr(0, text.size() - 1)));  // only its line end lost
+    for (std::size_t size = 1; size + 1 < text.size(); ++size) {
+        const auto read = hive::ReadHive(text.substr(0, size));
+        ASSERT_TRUE(read.damage.cut_short && read.damage.unplaced) << size;
+        const std::string written = hive::SerializeHive(read.hive, &read.damage);
+        ASSERT_TRUE(hive::ReadHive(written).damage.cut_short) << size << "\n" << written;
+    }
+    for (const char* whole : {"", "[K]\n\"v\"=sz:\"1\"", "[K]\n\"v\"=sz:\"1\"\n", "# Tavro",
+                              "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)\n[K]\n"}) {
+        const bool part_of_header = std::string_view(whole) == "# Tavro";
+        EXPECT_EQ(hive::ReadHive(whole).damage.cut_short, part_of_header) << whole;
     }
 }
 
