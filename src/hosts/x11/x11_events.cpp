@@ -223,7 +223,10 @@ bool X11Host::NextEvent(os::HostEvent* ev, int timeout_ms) {
             const int until_check = static_cast<int>(s_->NextRaiseCheckMs() - now);
             if (wait < 0 || until_check < wait) wait = until_check;
         }
-        XFlush(s_->display);
+        // Xlib reads what has arrived into its own queue whenever it flushes, and poll does
+        // not see that queue: flush through XPending, which counts it, and sleep only while
+        // it is empty (an event a plain XFlush read here would wait for the next to come).
+        if (XPending(s_->display) > 0) continue;
         pollfd fd{ConnectionNumber(s_->display), POLLIN, 0};
         poll(&fd, 1, wait);
     }
