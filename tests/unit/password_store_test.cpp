@@ -32,6 +32,14 @@ protected:
     void WriteDesktopValue(const char* name, os::DWORD type, const std::string& bytes) {
         ASSERT_TRUE(tavro_test::WriteValue(os::kDesktopKey, name, type, bytes));
     }
+    // The file as the program writes it with a password on: the password dialog, then the
+    // settings dialog's OK.
+    std::string WrittenWithAPassword(const std::string& plain) {
+        EXPECT_TRUE(tavro_test::StorePassword(plain));
+        SetDefaults();
+        EXPECT_TRUE(SaveSettings());
+        return ReadHiveText();
+    }
 };
 
 TEST_F(PasswordStoreTest, WithoutAPasswordOnlyTheEmptyTextMatches) {
@@ -234,10 +242,7 @@ TEST_F(PasswordStoreTest, DamagedHiveNeverSwitchesThePasswordOff) {
 // dialog, then the settings dialog's OK): no byte of it replaced by a NUL, a "#", an "x" or
 // a line end, or deleted, and no cut at any byte, reads as "no password" or "not required".
 TEST_F(PasswordStoreTest, NoOneByteChangeOrCutOfAWrittenFileSwitchesThePasswordOff) {
-    ASSERT_TRUE(tavro_test::StorePassword("open sesame"));
-    SetDefaults();
-    ASSERT_TRUE(SaveSettings());
-    const std::string good = ReadHiveText();
+    const std::string good = WrittenWithAPassword("open sesame");
     std::vector<std::pair<std::string, std::string>> copies;  // what was done, the text
     for (std::size_t at = 0; at < good.size(); ++at) {
         const std::string where = " at byte " + std::to_string(at);
@@ -277,13 +282,10 @@ TEST_F(PasswordStoreTest, NoOneByteChangeOrCutOfAWrittenFileSwitchesThePasswordO
 // password lines, with or without a last line end, or with the requirement written off;
 // an empty file.
 TEST_F(PasswordStoreTest, EarlierHandWrittenAndEmptyFilesReadAsTheySay) {
-    ASSERT_TRUE(tavro_test::StorePassword("open sesame"));
-    SetDefaults();
-    ASSERT_TRUE(SaveSettings());
+    std::string earlier = WrittenWithAPassword("open sesame");
     const std::string header =
         "# Tavro Screen Saver user registry (HKEY_CURRENT_USER), whole up to its end line\n";
     const std::string end = "# end of the registry\n";
-    std::string earlier = ReadHiveText();
     ASSERT_EQ(earlier.rfind(header, 0), 0u);
     ASSERT_EQ(earlier.substr(earlier.size() - end.size()), end);
     earlier = "# Tavro Screen Saver user registry (HKEY_CURRENT_USER)\n" +
