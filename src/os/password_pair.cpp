@@ -32,9 +32,9 @@ bool RequirementFromData(DWORD type, const std::vector<BYTE>& data) {
 bool PasswordValuesDamaged(const hive::Hive& hive) {
     const std::string desktop = hive::FoldCase(kDesktopKey);
     for (const auto& [folded_path, key] : hive.keys()) {
-        if (folded_path == desktop) continue;
-        for (const auto& [folded_name, value] : key.values)
-            if (IsPasswordValueName(folded_name)) return true;
+        if (folded_path != desktop && (hive::FindValue(key, kPasswordHashValue) ||
+                                       hive::FindValue(key, kUsePasswordValue)))
+            return true;
     }
     const hive::Key* key = hive.FindKey(kDesktopKey);
     const hive::Value* hash = key ? hive::FindValue(*key, kPasswordHashValue) : nullptr;
